@@ -3,10 +3,42 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include "text/labels.h"
+#include <array>
+
 #include "helpers/accessors.h"
+#include "text/labels.h"
 
 namespace tavrin::pages {
+namespace {
+
+bool ContainsNoCase(std::string_view text, std::string_view upperWord) {
+  if (upperWord.size() > text.size()) return false;
+  for (std::size_t at = 0; at + upperWord.size() <= text.size(); ++at) {
+    bool same = true;
+    for (std::size_t i = 0; same && i < upperWord.size(); ++i) {
+      char c = text[at + i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      same = c == upperWord[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+// "scheme://user@host" or "scheme://user:pass@host": an "@" between "://" and the end of the
+// authority. Proxy variables often carry the password this way.
+bool HasUrlUserInfo(std::string_view value) {
+  for (std::size_t at = value.find("://"); at != std::string_view::npos;
+       at = value.find("://", at + 3)) {
+    const std::string_view rest = value.substr(at + 3);
+    const std::size_t end = rest.find_first_of("/?# \t,;");
+    const std::size_t user = rest.find('@');
+    if (user != std::string_view::npos && user < end) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 const std::string& UserThousandSeparator() {
   // The program itself stays in the C locale (parsing must not change with the user's
@@ -32,6 +64,18 @@ std::string FormatKilobytesText(uint64_t kilobytes) {
 std::string FormatByteSizeText(uint64_t bytes) {
   return helpers::Helper().FormatBytes(helpers::kFormatAuto, UserThousandSeparator(), bytes, 2, 0,
                                        "");
+}
+
+bool IsSecretAssignment(std::string_view name, std::string_view value) {
+  static constexpr std::array<std::string_view, 7> kSecretWords = {
+      "TOKEN", "SECRET", "PASSWORD", "PASSWD", "KEY", "CREDENTIAL", "_AUTH"};
+  for (std::string_view word : kSecretWords)
+    if (ContainsNoCase(name, word)) return true;
+  return HasUrlUserInfo(value);
+}
+
+std::string EnvironmentValueText(std::string_view name, std::string_view value) {
+  return IsSecretAssignment(name, value) ? lbl::S_VALUE_HIDDEN : std::string(value);
 }
 
 }  // namespace tavrin::pages

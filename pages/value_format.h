@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tavrin::pages {
 
@@ -15,5 +16,13 @@ std::string FormatKilobytesText(uint64_t kilobytes);
 
 /// A byte size with the largest fitting unit and two decimals ("1.21 GB").
 std::string FormatByteSizeText(uint64_t bytes);
+
+/// Whether an environment assignment must never be shown: its name looks like a secret
+/// (contains TOKEN, SECRET, PASSWORD, PASSWD, KEY, CREDENTIAL or _AUTH, in any case), or its
+/// value holds a URL with user information ("https://user:pass@host/").
+bool IsSecretAssignment(std::string_view name, std::string_view value);
+
+/// The value an environment row shows: `value` itself, or "(hidden)" for a secret.
+std::string EnvironmentValueText(std::string_view name, std::string_view value);
 
 }  // namespace tavrin::pages
