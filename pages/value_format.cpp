@@ -5,25 +5,14 @@
 
 #include <array>
 
+#include "base/strings.h"
 #include "helpers/accessors.h"
 #include "text/labels.h"
 
 namespace tavrin::pages {
 namespace {
 
-bool ContainsNoCase(std::string_view text, std::string_view upperWord) {
-  if (upperWord.size() > text.size()) return false;
-  for (std::size_t at = 0; at + upperWord.size() <= text.size(); ++at) {
-    bool same = true;
-    for (std::size_t i = 0; same && i < upperWord.size(); ++i) {
-      char c = text[at + i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      same = c == upperWord[i];
-    }
-    if (same) return true;
-  }
-  return false;
-}
+using base::ContainsNoCase;
 
 // "scheme://user@host" or "scheme://user:pass@host": an "@" between "://" and the end of the
 // authority. Proxy variables often carry the password this way.
